@@ -104,6 +104,12 @@ expect_refused() {  # WHAT PATTERN DATABASE
 }
 echo "not a database at all" >"$scratch/text.db"
 expect_refused "a file that is not a database" "file is not a database" "$scratch/text.db"
+"$report" --history --db="$scratch/text.db" >/dev/null 2>&1
+[ $? -eq 2 ] || fail "--history of a file that is not a database did not end with status 2"
+# A span without a run: no yield to give.
+"$report" --history --db="$db" --since=2099-01-01 >"$scratch/empty.txt" &&
+  grep -q '^  First-pass yield  - (first run passed: 0 of 0)$' "$scratch/empty.txt" ||
+  fail "a span without a run: $(cat "$scratch/empty.txt")"
 /usr/bin/python3 -c 'import sqlite3,sys; sqlite3.connect(sys.argv[1]).execute("CREATE TABLE parts (id INTEGER)")' "$scratch/other.db"
 expect_refused "another program's database" "holds other tables" "$scratch/other.db"
 cp "$db" "$scratch/newer.db"
@@ -139,7 +145,8 @@ case $? in
     append_units
     check_figures "$db"
     concurrent_writers
-    expect_refused "a server that refuses" "Connection refused" "postgresql://postgres:secret@127.0.0.1:1/q7cal"
+    # libpq's shorter scheme names a server too.
+    expect_refused "a server that refuses" "Connection refused" "postgres://postgres:secret@127.0.0.1:1/q7cal"
     grep -q secret "$scratch/err" && fail "the password was shown: $(cat "$scratch/err")"
     ;;
   1) echo "PostgreSQL is not installed: its half is skipped" ;;
