@@ -1,101 +1,127 @@
 #!/usr/bin/env bash
 # The history a line keeps: two stations' recorded units (healthy, failing,
-# tested again) appended to an SQLite file and to a real PostgreSQL server
-# started here give the same figures; writers at once lose nothing; a full
-# disk leaves the unit out whole; a history that is not ours, of a newer
-# schema, locked by another station, or on a server that refuses, is one line
-# and status 2. The server is Debian's postgresql, run as its own user on
-# loopback in a scratch folder; without it, the PostgreSQL half is skipped.
-# Usage: history_test.sh REPORT GOLDEN_REPORT_DIR
+# tested again, two of them twice in one second) appended to an SQLite file
+# and to a real PostgreSQL server started here give the same figures, counted
+# as manufacturing counts (a retest is never a first pass); writers at once
+# lose nothing; a full disk leaves the unit out whole; a reader needs no write
+# access; another program's database is left as it was; a history that is
+# not ours, of a newer schema, locked by another station, or on a server that
+# refuses is one line and status 2, and a record that cannot reach its
+# history waits in the spool until the next run that does. The server is
+# Debian's postgresql, run as its own user on loopback in a scratch folder;
+# without it, the PostgreSQL half is skipped.
+# Usage: history_test.sh REPORT GOLDEN_REPORT_DIR Q7CAL ANSWERS
 set -u
 report=$1
 golden=$2
+q7cal=$3
+answers=$4
 postgres=$(cd "$(dirname "$0")/../../scripts" && pwd)/scratch-postgres.sh
 scratch=$(mktemp -d)
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 trap '"$postgres" stop "$scratch/pg"; rm -rf "$scratch"' EXIT
+# Records that wait for a history wait here, not in the user's home.
+report() { "$report" --spool="$scratch/spool" "$@"; }
 
 # The two stations' units: the fixture, its unit, its station, and when its
-# session was written (a transcript file's start).
+# session was written (a transcript file's start). SN6 and SN7 each ran twice
+# in one second, on 23 November: the later run decides their final verdict.
+# SN8 ran warm: its temperature passed, marginally.
 units=(
   "healthy_run SN1 ST1 2026-11-20T10:00:00" "corrupted_store SN2 ST1 2026-11-20T10:10:00"
   "hot_unit SN3 ST1 2026-11-20T10:20:00" "healthy_run SN2 ST2 2026-11-21T09:00:00"
   "healthy_run SN4 ST2 2026-11-21T09:10:00" "hot_unit SN3 ST2 2026-11-21T09:20:00"
-  "stuck_led SN5 ST2 2026-11-21T09:30:00"
+  "stuck_led SN5 ST2 2026-11-21T09:30:00" "stuck_led SN6 ST1 2026-11-23T08:00:00.500"
+  "healthy_run SN6 ST1 2026-11-23T08:00:00.500" "healthy_run SN7 ST1 2026-11-23T08:00:00.700"
+  "hot_unit SN7 ST1 2026-11-23T08:00:00.700" "warm_run SN8 ST2 2026-11-23T09:00:00"
 )
+sed 's/Temperature = 33 C/Temperature = 44 C/' "$golden/healthy_run.in" >"$scratch/warm_run.in"
 append_units() {  # DATABASE
   local n=0
   for entry in "${units[@]}"; do
     set -- $entry
     n=$((n + 1))
-    cp "$golden/$1.in" "$scratch/unit$n.log"
+    cp "$golden/$1.in" "$scratch/unit$n.log" 2>/dev/null || cp "$scratch/$1.in" "$scratch/unit$n.log"
     touch -d "$4Z" "$scratch/unit$n.log"
-    "$report" --db="$db" --unit="$2" --station="$3" "$scratch/unit$n.log" >/dev/null 2>&1
+    report --db="$db" --unit="$2" --station="$3" "$scratch/unit$n.log" >/dev/null 2>&1
     [ $? -le 1 ] || fail "$db: $2 was not appended"
   done
 }
 
-# The figures the units give: 5 units, 2 passed their first run and 3 their
-# last; SN3's temperature failed twice. The text is golden/report/history.txt
-# for either database.
-check_figures() {  # DATABASE
-  "$report" --history --db="$1" --json="$scratch/history.json" >"$scratch/history.txt" || fail "$1: --history"
+# The figures the units give, over the whole history: 8 units, 12 runs, 4
+# of them retests; 4 of 8 passed their first run, 5 their latest (SN6 passed
+# and SN7 failed in the second it ran twice), 1 marginally; SN3's and SN7's
+# temperature failed three times. Per station, a unit's first run counts where it was made. The text
+# is golden/report/history.txt for either database, and every figure of the
+# JSON document is the same in both (kept in $scratch/figures.DATABASE).
+check_figures() {  # DATABASE KIND
+  report --history --db="$1" --json="$scratch/history.json" >"$scratch/history.txt" || fail "$1: --history"
   /usr/bin/python3 - "$scratch/history.json" <<'PY' || fail "$1: the figures are wrong: $(cat "$scratch/history.txt")"
 import json, sys
 h = json.load(open(sys.argv[1]))
-assert h["history_schema_version"] == 1, h["history_schema_version"]
-assert h["total"] == {"units": 5, "runs": 7, "first_passed": 2, "finally_passed": 3,
-                      "first_pass_yield": 0.4, "final_yield": 0.6}, h["total"]
+assert h["history_schema_version"] == 2, h["history_schema_version"]
+t = h["total"]
+assert (t["units"], t["runs"], t["retests"], t["first_tested"], t["first_passed"], t["finally_passed"],
+        t["marginal_runs"]) == (8, 12, 4, 8, 4, 5, 1), t
 top = h["failures"][0]
-assert (top["name"], top["failures"]) == ("GetTemperature: Temperature", 2), h["failures"]
-assert len(h["failures"]) == 6
-stations = {s["station"]: (s["units"], s["runs"], s["first_passed"], s["finally_passed"]) for s in h["stations"]}
-assert stations == {"ST1": (3, 3, 1, 1), "ST2": (4, 4, 2, 2)}, stations
-days = {d["day"]: (d["units"], d["first_passed"]) for d in h["days"]}
-assert days == {"2026-11-20": (3, 1), "2026-11-21": (4, 2)}, days
+assert (top["name"], top["failures"]) == ("GetTemperature: Temperature", 3), h["failures"]
+stations = {s["station"]: (s["units"], s["runs"], s["retests"], s["first_tested"], s["first_passed"], s["finally_passed"],
+                           s["marginal_runs"]) for s in h["stations"]}
+assert stations == {"ST1": (5, 7, 2, 5, 2, 2, 0), "ST2": (5, 5, 2, 3, 2, 3, 1)}, stations
+days = {d["day"]: (d["units"], d["retests"], d["first_tested"], d["first_passed"]) for d in h["days"]}
+assert days == {"2026-11-20": (3, 0, 3, 1), "2026-11-21": (4, 2, 2, 1), "2026-11-23": (3, 2, 3, 2)}, days
 PY
+  cp "$scratch/history.json" "$scratch/figures.$2"
   diff -u "$golden/history.txt" "$scratch/history.txt" || fail "$1: the history's text differs from golden/report/history.txt"
-  "$report" --history --db="$1" --since=2026-11-21 --json="$scratch/since.json" >/dev/null
-  /usr/bin/python3 -c 'import json,sys; t=json.load(open(sys.argv[1]))["total"]; assert (t["units"], t["runs"]) == (4, 4), t' \
-    "$scratch/since.json" || fail "$1: --since"
-  # A span given to the second, ending with a whole day.
-  "$report" --history --db="$1" --since=2026-11-20T10:15:00 --until=2026-11-21 --json="$scratch/span.json" >/dev/null
-  /usr/bin/python3 -c 'import json,sys; t=json.load(open(sys.argv[1]))["total"]; assert (t["units"], t["runs"]) == (4, 5), t' \
-    "$scratch/span.json" || fail "$1: --since with a time, --until with a day"
-  "$report" --history --db="$1" --since=2026-11-21T09:25:00 --json="$scratch/one.json" >/dev/null
-  /usr/bin/python3 -c 'import json,sys; t=json.load(open(sys.argv[1]))["total"]; assert (t["units"], t["first_pass_yield"]) == (1, 0.0), t' \
-    "$scratch/one.json" || fail "$1: a span of one failed unit"
-  "$report" --history --db="$1" --unit=SN2 >"$scratch/unit.txt"
-  [ "$(grep -c 'PASS\|FAIL' "$scratch/unit.txt")" = 2 ] && grep -q 'FAIL    4 (first: ' "$scratch/unit.txt" ||
+  # A unit that failed on the 20th and passed on the 21st is no first pass of the 21st.
+  span() {  # EXPECTED-PYTHON-TUPLE OPTION...
+    local want=$1
+    shift
+    report --history --db="$db" "$@" --json="$scratch/span.json" >/dev/null || fail "$db $*: status $?"
+    /usr/bin/python3 -c 'import json,sys; t=json.load(open(sys.argv[1]))["total"]
+got = (t["units"], t["runs"], t["retests"], t["first_tested"], t["first_passed"], t["finally_passed"])
+assert got == eval(sys.argv[2]), got' "$scratch/span.json" "$want" || fail "$db $*: figures"
+  }
+  span "(4, 4, 2, 2, 1, 2)" --since=2026-11-21 --until=2026-11-21
+  # A span to the second, ending with a whole day; the tool's own format, and an offset.
+  span "(4, 5, 2, 3, 1, 2)" --since=2026-11-20T10:15:00 --until=2026-11-21
+  span "(1, 1, 0, 1, 0, 0)" --since=2026-11-21T09:25:00.000Z --until=2026-11-21T09:30:00Z
+  span "(1, 1, 0, 1, 0, 0)" --since=2026-11-21T10:25:00+01:00 --until=2026-11-22
+  report --history --db="$1" --unit=SN2 >"$scratch/unit.txt"
+  [ "$(grep -c 'PASS\|FAIL' "$scratch/unit.txt")" = 2 ] && grep -q 'FAIL     4 (first: ' "$scratch/unit.txt" ||
     fail "$1: --unit=SN2: $(cat "$scratch/unit.txt")"
+  # Two runs of one second read in the order they were appended, in either database.
+  report --history --db="$1" --unit=SN6 | awk 'NR > 2 { print $4 }' | tr '\n' ' ' | grep -qx 'FAIL PASS ' ||
+    fail "$1: SN6's runs of one second are out of order"
 }
 
 # Several stations appending at once: every unit arrives whole.
 concurrent_writers() {  # DATABASE
   for writer in 1 2 3 4; do
     (for n in 1 2 3 4 5 6; do
-      "$report" --db="$db" --unit="W$writer-$n" --station="W$writer" "$golden/healthy_run.in" >/dev/null || exit 1
+      report --db="$db" --unit="W$writer-$n" --station="W$writer" "$golden/healthy_run.in" >/dev/null || exit 1
     done) &
   done
   local failed=0
   for job in $(jobs -p); do wait "$job" || failed=1; done
   [ $failed -eq 0 ] || fail "$db: a writer failed while others wrote"
-  "$report" --history --db="$db" --since=2000-01-01 --json="$scratch/all.json" >/dev/null
-  /usr/bin/python3 -c 'import json,sys; t=json.load(open(sys.argv[1]))["total"]; assert (t["units"], t["runs"]) == (29, 31), t' \
+  report --history --db="$db" --since=2000-01-01 --json="$scratch/all.json" >/dev/null
+  /usr/bin/python3 -c 'import json,sys; t=json.load(open(sys.argv[1]))["total"]; assert (t["units"], t["runs"]) == (32, 36), t' \
     "$scratch/all.json" || fail "$db: units were lost while several stations wrote"
 }
 
 db=$scratch/station.db
 append_units
-check_figures "$db"
+check_figures "$db" sqlite
 concurrent_writers
 
 # A full disk in the middle of a unit: the unit is absent, the rest whole.
-(ulimit -f 40; trap '' XFSZ; "$report" --db="$db" --unit=FULL "$golden/healthy_run.in" >/dev/null 2>"$scratch/err")
-[ $? -eq 2 ] && grep -q '^q7cal-report: FULL was not added to the history ' "$scratch/err" ||
+cp "$db" "$scratch/full.db"
+(ulimit -f 40; report --db="$scratch/full.db" --unit=FULL "$golden/healthy_run.in" >/dev/null 2>"$scratch/err")
+[ $? -eq 2 ] && grep -q "^q7cal-report: cannot use the history $scratch/full.db: " "$scratch/err" ||
   fail "a full disk: $(cat "$scratch/err")"
-/usr/bin/python3 - "$db" <<'PY' || fail "a full disk left a unit half-written"
+/usr/bin/python3 - "$scratch/full.db" <<'PY' || fail "a full disk left a unit half-written"
 import sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
 assert db.execute("SELECT COUNT(*) FROM runs WHERE unit = 'FULL'").fetchone()[0] == 0
@@ -103,29 +129,55 @@ assert db.execute("SELECT COUNT(*) FROM checks WHERE run_id NOT IN (SELECT id FR
 assert db.execute("PRAGMA integrity_check").fetchone()[0] == "ok"
 PY
 
-# What cannot be used is said in one line, with status 2.
+# What cannot be used is said in one line, with status 2, after the unit
+# has been judged; its record waits in the spool.
 expect_refused() {  # WHAT PATTERN DATABASE
-  "$report" --db="$3" "$golden/healthy_run.in" >"$scratch/out" 2>"$scratch/err"
+  report --db="$3" "$golden/healthy_run.in" >"$scratch/out" 2>"$scratch/err"
   local status=$?
-  [ $status -eq 2 ] && [ "$(wc -l <"$scratch/err")" -eq 1 ] && grep -q "$2" "$scratch/err" && [ ! -s "$scratch/out" ] ||
-    fail "$1: status $status, stderr: $(cat "$scratch/err")"
+  [ $status -eq 2 ] && [ "$(wc -l <"$scratch/err")" -eq 1 ] && grep -q "$2" "$scratch/err" &&
+    grep -q '^q7cal-report: PASS unit' "$scratch/out" || fail "$1: status $status, stderr: $(cat "$scratch/err")"
 }
 echo "not a database at all" >"$scratch/text.db"
 expect_refused "a file that is not a database" "file is not a database" "$scratch/text.db"
-"$report" --history --db="$scratch/text.db" >/dev/null 2>&1
+report --history --db="$scratch/text.db" >/dev/null 2>&1
 [ $? -eq 2 ] || fail "--history of a file that is not a database did not end with status 2"
 # A span without a run: no yield to give.
-"$report" --history --db="$db" --since=2099-01-01 >"$scratch/empty.txt" &&
-  grep -q '^  First-pass yield  - (first run passed: 0 of 0)$' "$scratch/empty.txt" ||
+report --history --db="$db" --since=2099-01-01 >"$scratch/empty.txt" &&
+  grep -q '^  First-pass yield  - (first run passed: 0 of 0 first tested)$' "$scratch/empty.txt" ||
   fail "a span without a run: $(cat "$scratch/empty.txt")"
-/usr/bin/python3 -c 'import sqlite3,sys; sqlite3.connect(sys.argv[1]).execute("CREATE TABLE parts (id INTEGER)")' "$scratch/other.db"
+# Another program's database is refused and left as it was, byte for byte.
+/usr/bin/python3 -c 'import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); c.execute("CREATE TABLE parts (id INTEGER)"); c.commit()' "$scratch/other.db"
+before=$(md5sum <"$scratch/other.db")
 expect_refused "another program's database" "holds other tables" "$scratch/other.db"
+[ "$(md5sum <"$scratch/other.db")" = "$before" ] || fail "another program's database was changed"
+/usr/bin/python3 -c 'import sqlite3,sys; assert sqlite3.connect(sys.argv[1]).execute("PRAGMA journal_mode").fetchone()[0] == "delete"' \
+  "$scratch/other.db" || fail "another program's database was switched to another journal mode"
 cp "$db" "$scratch/newer.db"
 /usr/bin/python3 -c 'import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); c.execute("UPDATE q7cal_history SET schema_version = 99"); c.commit()' "$scratch/newer.db"
 expect_refused "a newer schema" "schema version 99 is newer" "$scratch/newer.db"
 /usr/bin/python3 -c 'import sqlite3,sys; sqlite3.connect(sys.argv[1]).execute("CREATE TABLE q7cal_history (id INTEGER)")' \
   "$scratch/unversioned.db"
 expect_refused "a history table without its version" "schema_version" "$scratch/unversioned.db"
+# A unit with no name (no --unit, no MAC address) is not kept.
+report --db="$db" "$golden/interactive_session.in" >/dev/null 2>"$scratch/err"
+[ $? -eq 2 ] && [ "$(wc -l <"$scratch/err")" -eq 6 ] && grep -q 'name it with --unit' "$scratch/err" ||
+  fail "a unit without a name: $(cat "$scratch/err")"
+# A mistyped history is no empty one; impossible dates and spans are refused.
+report --history --db="$scratch/nosuch.db" >/dev/null 2>&1
+[ $? -eq 2 ] && [ ! -e "$scratch/nosuch.db" ] || fail "--history of a file that is not there"
+for span in --since=2026-02-30 --since=2026-13-01 --until=2026-11-21T25:00:00 "--since=2026-11-21 --until=2026-11-20"; do
+  report --history --db="$db" $span >/dev/null 2>"$scratch/err"
+  [ $? -eq 2 ] && [ "$(wc -l <"$scratch/err")" -eq 1 ] || fail "$span: $(cat "$scratch/err")"
+done
+# A reader who may not write the file or its folder reads it.
+mkdir "$scratch/shelf"
+cp "$db" "$scratch/shelf/station.db"
+chmod 755 "$scratch"
+chmod 555 "$scratch/shelf"
+chmod 444 "$scratch/shelf/station.db"
+report --history --db="$db" >"$scratch/station.txt"
+runuser -u nobody -- "$report" --history --db="$scratch/shelf/station.db" >"$scratch/viewer.txt" 2>&1 &&
+  diff -q "$scratch/station.txt" "$scratch/viewer.txt" >/dev/null || fail "a reader without write access: $(cat "$scratch/viewer.txt")"
 /usr/bin/python3 - "$db" <<'PY' &
 import sqlite3, sys, time
 db = sqlite3.connect(sys.argv[1], isolation_level=None)
@@ -134,20 +186,41 @@ time.sleep(8)
 PY
 holder=$!
 sleep 1
-# A lock is met at the append: the unit is judged and said, its record not kept.
-"$report" --db="$db" --unit=LOCKED "$golden/healthy_run.in" >"$scratch/out" 2>"$scratch/err"
-[ $? -eq 2 ] && [ "$(wc -l <"$scratch/err")" -eq 1 ] && grep -q "^q7cal-report: LOCKED was not added .*locked by another station" "$scratch/err" &&
+# A lock met at the append: the unit is judged and said, its record waits in
+# the spool, and the next run after the lock appends it, once.
+report --db="$db" --unit=LOCKED "$golden/healthy_run.in" >"$scratch/out" 2>"$scratch/err"
+[ $? -eq 2 ] && [ "$(wc -l <"$scratch/err")" -eq 1 ] && grep -q "^q7cal-report: cannot reach the history .*locked by another station.*1 record waits" "$scratch/err" &&
   grep -q PASS "$scratch/out" || fail "a database another station holds: $(cat "$scratch/err")"
 wait $holder
+report --db="$db" --flush && report --db="$db" --flush || fail "--flush"
+report --history --db="$db" --unit=LOCKED | grep -q ': 1 runs$' || fail "the spooled record was not appended once"
 
 # The history's page draws its yield over time and its failures in Chromium.
-"$report" --history --db="$db" --html="$scratch/history.html" >/dev/null || fail "--history --html"
+report --history --db="$db" --html="$scratch/history.html" >/dev/null || fail "--history --html"
 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run --disable-background-networking \
   --disable-component-update --disable-sync --user-data-dir="$scratch/browser" \
   --dump-dom "file://$scratch/history.html" >"$scratch/dom.html" 2>/dev/null
 [ "$(grep -o '<canvas' "$scratch/dom.html" | wc -l)" -ge 2 ] || fail "the history's page draws no plots"
-grep -qF '<tr><td class="number">1</td><td class="number">2</td><td>automated.Other commands: GetTemperature: Temperature</td></tr>' \
+grep -qF '<tr><td class="number">1</td><td class="number">3</td><td>automated.Other commands: GetTemperature: Temperature</td></tr>' \
   "$scratch/history.html" || fail "the history's page does not rank the temperature first"
+/usr/bin/python3 - "$scratch/dom.html" <<'PY' || fail "the history's page does not say what the history holds"
+import json, re, sys
+dom = open(sys.argv[1]).read()
+data = json.loads(re.search(r"const data = (.*?);\n", dom).group(1))
+# Every day from the first to the last; the 22nd, without runs, a gap.
+import datetime
+days = [datetime.date.fromisoformat(d[0]) for d in data["days"]]
+assert days[0] == datetime.date(2026, 11, 20) and all(b - a == datetime.timedelta(1) for a, b in zip(days, days[1:]))
+assert data["days"][2] == ["2026-11-22", None, None], data["days"]
+# The Pareto's cumulative share ends at 100 %, on an axis with whole-percent ticks.
+assert data["pareto"][-1][2] == 100 and [row[0] for row in data["pareto"]] == list(range(1, len(data["pareto"]) + 1))
+assert "100 %" in dom and "80 %" in dom
+assert re.search(r'<table id="stations">.*<td>ST2</td><td class="number">5</td>', dom, re.S), "no table by station"
+PY
+# A unit's page names it and lists its runs in order.
+report --history --db="$db" --unit=SN2 --html="$scratch/unit.html" >/dev/null || fail "--history --unit --html"
+grep -q '<h1>q7cal-report history of unit SN2, ' "$scratch/unit.html" && [ "$(grep -c '<tr><td>2026-11-2' "$scratch/unit.html")" = 2 ] ||
+  fail "the unit's page does not show its runs"
 
 # The same units on a PostgreSQL server.
 uri=$("$postgres" start "$scratch/pg")
@@ -156,10 +229,26 @@ case $? in
     # With a password in it, which no message shows.
     db=${uri/postgres@/postgres:secret@}
     append_units
-    check_figures "$db"
+    check_figures "$db" postgresql
+    cmp -s <(sed /report_version/d "$scratch/figures.sqlite") <(sed /report_version/d "$scratch/figures.postgresql") ||
+      fail "SQLite and PostgreSQL give other figures for the same appends"
     concurrent_writers
+    # A viewer's role, that may only read.
+    psql -q "$uri" -c "CREATE ROLE viewer LOGIN; GRANT SELECT ON ALL TABLES IN SCHEMA public TO viewer" &&
+      report --history --db="${uri/postgres@/viewer@}" --since=2026-11-20 --until=2026-11-23 >/dev/null ||
+      fail "a role that may only read cannot read the history"
+    # The line's pipeline with the server down: the unit runs to its end, its
+    # log is whole, and its record reaches the history once the server is back.
+    "$postgres" stop "$scratch/pg"
+    "$q7cal" <"$answers" | tee "$scratch/down.log" | report --unit=DOWN --db="$uri" >/dev/null 2>"$scratch/err"
+    statuses="${PIPESTATUS[*]}"
+    [ "$statuses" = "0 0 2" ] && tail -n 1 "$scratch/down.log" | grep -q 'Closing application' &&
+      grep -q '1 record waits in the spool' "$scratch/err" || fail "the server down: $statuses $(cat "$scratch/err")"
+    "$postgres" start "$scratch/pg" >/dev/null || fail "the server did not start again"
+    report --db="$uri" --flush || fail "--flush once the server is back"
+    report --history --db="$uri" --unit=DOWN | grep -q ': 1 runs$' || fail "the record kept while the server was down did not arrive once"
     # libpq's shorter scheme names a server too.
-    expect_refused "a server that refuses" "Connection refused" "postgres://postgres:secret@127.0.0.1:1/q7cal"
+    expect_refused "a server that refuses" "Connection refused.*1 record waits" "postgres://postgres:secret@127.0.0.1:1/q7cal"
     grep -q secret "$scratch/err" && fail "the password was shown: $(cat "$scratch/err")"
     ;;
   1) echo "PostgreSQL is not installed: its half is skipped" ;;
