@@ -157,7 +157,7 @@ report --history --db="$db" --since=2099-01-01 >"$scratch/empty.txt" &&
 # Another program's database is refused and left as it was, byte for byte.
 /usr/bin/python3 -c 'import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); c.execute("CREATE TABLE parts (id INTEGER)"); c.commit()' "$scratch/other.db"
 before=$(md5sum <"$scratch/other.db")
-expect_refused "another program's database" "holds other tables" "$scratch/other.db"
+expect_refused "another program's database" "cannot use the history .*holds other tables" "$scratch/other.db"
 [ "$(md5sum <"$scratch/other.db")" = "$before" ] || fail "another program's database was changed"
 /usr/bin/python3 -c 'import sqlite3,sys; assert sqlite3.connect(sys.argv[1]).execute("PRAGMA journal_mode").fetchone()[0] == "delete"' \
   "$scratch/other.db" || fail "another program's database was switched to another journal mode"
@@ -256,6 +256,10 @@ case $? in
     "$postgres" start "$scratch/pg" >/dev/null || fail "the server did not start again"
     report --db="$uri" --flush || fail "--flush once the server is back"
     report --history --db="$uri" --unit=DOWN | grep -q ': 1 runs$' || fail "the record kept while the server was down did not arrive once"
+    # Another program's database on the server is refused, its records not waiting for it to come up.
+    psql -q "$uri" -c "CREATE DATABASE parts" && psql -q "${uri%/q7cal}/parts" -c "CREATE TABLE parts (id INTEGER)" &&
+      expect_refused "another program's database on a server" "cannot use the history .*holds other tables" \
+        "${uri%/q7cal}/parts"
     # libpq's shorter scheme names a server too.
     expect_refused "a server that refuses" "Connection refused.*1 record waits" "postgres://postgres:secret@127.0.0.1:1/q7cal"
     grep -q secret "$scratch/err" && fail "the password was shown: $(cat "$scratch/err")"
