@@ -52,13 +52,16 @@ append_units() {  # DATABASE
 # The figures the units give, over the whole history: 8 units, 12 runs, 4
 # of them retests; 4 of 8 passed their first run, 5 their latest (SN6 passed
 # and SN7 failed in the second it ran twice), 1 marginally; SN3's and SN7's
-# temperature failed three times. Per station, a unit's first run counts where it was made. The text
-# is golden/report/history.txt for either database, and every figure of the
-# JSON document is the same in both (kept in $scratch/figures.DATABASE).
+# temperature failed three times. Per station, a unit's first run counts where
+# it was made. Per day, and the page's yield series and Pareto, as the test
+# computes them from the appended runs and the failures. The text is
+# golden/report/history.txt for either database, and every figure of the JSON
+# document is the same in both (kept in $scratch/figures.DATABASE).
 check_figures() {  # DATABASE KIND
-  report --history --db="$1" --json="$scratch/history.json" >"$scratch/history.txt" || fail "$1: --history"
-  /usr/bin/python3 - "$scratch/history.json" <<'PY' || fail "$1: the figures are wrong: $(cat "$scratch/history.txt")"
-import json, sys
+  report --history --db="$1" --json="$scratch/history.json" --html="$scratch/history.html" >"$scratch/history.txt" ||
+    fail "$1: --history"
+  /usr/bin/python3 - "$scratch/history.json" "$scratch/history.html" "${units[@]}" <<'PY' ||
+import datetime, json, re, sys
 h = json.load(open(sys.argv[1]))
 assert h["history_schema_version"] == 2, h["history_schema_version"]
 t = h["total"]
@@ -69,9 +72,41 @@ assert (top["name"], top["failures"]) == ("GetTemperature: Temperature", 3), h["
 stations = {s["station"]: (s["units"], s["runs"], s["retests"], s["first_tested"], s["first_passed"], s["finally_passed"],
                            s["marginal_runs"]) for s in h["stations"]}
 assert stations == {"ST1": (5, 7, 2, 5, 2, 2, 0), "ST2": (5, 5, 2, 3, 2, 3, 1)}, stations
-days = {d["day"]: (d["units"], d["retests"], d["first_tested"], d["first_passed"]) for d in h["days"]}
-assert days == {"2026-11-20": (3, 0, 3, 1), "2026-11-21": (4, 2, 2, 1), "2026-11-23": (3, 2, 3, 2)}, days
+# Each day's figures from the runs as appended: (start, order, unit, passed, marginal).
+runs = sorted((start, n, unit, case in ("healthy_run", "warm_run"), case == "warm_run")
+              for n, (case, unit, station, start) in enumerate(entry.split() for entry in sys.argv[3:]))
+first = {}
+for run in runs:
+    first.setdefault(run[2], run)
+figures = {}
+for day in sorted({run[0][:10] for run in runs}):
+    on = [run for run in runs if run[0][:10] == day]
+    tested = {run[2] for run in on}
+    latest = {run[2]: run for run in runs if run[0][:10] <= day}  # each unit's last run by the day's end
+    firsts = [first[unit] for unit in tested if first[unit][0][:10] == day]
+    figures[day] = (len(tested), len(on), sum(run is not first[run[2]] for run in on), len(firsts),
+                    sum(run[3] for run in firsts), sum(latest[unit][3] for unit in tested), sum(run[4] for run in on))
+days = {d["day"]: (d["units"], d["runs"], d["retests"], d["first_tested"], d["first_passed"], d["finally_passed"],
+                   d["marginal_runs"]) for d in h["days"]}
+assert days == figures, (days, figures)
+# The page: the yield per day, every day from the first to the last (one
+# without runs a gap), and the failures' Pareto, ranked with their
+# cumulative share.
+page = open(sys.argv[2]).read()
+data = json.loads(re.search(r"const data = (.*?);\n", page).group(1))
+start = datetime.date.fromisoformat(min(figures))
+series = []
+for offset in range((datetime.date.fromisoformat(max(figures)) - start).days + 1):
+    day = str(start + datetime.timedelta(offset))
+    units, _, _, first_tested, first_passed, final, _ = figures.get(day, (0,) * 7)
+    series.append([day, 100 * first_passed / first_tested if first_tested else None, 100 * final / units if units else None])
+assert data["days"] == series, (data["days"], series)
+counts = [f["failures"] for f in h["failures"]]
+assert data["pareto"] == [[i + 1, n, 100 * sum(counts[:i + 1]) / sum(counts)] for i, n in enumerate(counts)], data["pareto"]
+rows = re.findall(r'<tr><td class="number">(\d+)</td><td class="number">(\d+)</td><td>([^<]*)</td></tr>', page)
+assert rows == [(str(i + 1), str(f["failures"]), f["class"] + ": " + f["name"]) for i, f in enumerate(h["failures"])], rows
 PY
+    fail "$1: the figures are wrong: $(cat "$scratch/history.txt")"
   cp "$scratch/history.json" "$scratch/figures.$2"
   diff -u "$golden/history.txt" "$scratch/history.txt" || fail "$1: the history's text differs from golden/report/history.txt"
   # A unit that failed on the 20th and passed on the 21st is no first pass of the 21st.
@@ -91,6 +126,15 @@ assert got == eval(sys.argv[2]), got' "$scratch/span.json" "$want" || fail "$db 
   report --history --db="$1" --unit=SN2 >"$scratch/unit.txt"
   [ "$(grep -c 'PASS\|FAIL' "$scratch/unit.txt")" = 2 ] && grep -q 'FAIL     4 (first: ' "$scratch/unit.txt" ||
     fail "$1: --unit=SN2: $(cat "$scratch/unit.txt")"
+  for unit in SN2 SN8; do report --history --db="$1" --unit=$unit --json="$scratch/$unit.json" >/dev/null; done
+  /usr/bin/python3 - "$scratch/SN2.json" "$scratch/SN8.json" <<'PY' || fail "$1: a unit's runs in JSON"
+import json, sys
+runs = [(r["station"], r["verdict"], r["failed_checks"], r["marginal_checks"], r["first_failure"])
+        for r in json.load(open(sys.argv[1]))["runs"]]
+assert runs == [("ST1", "FAIL", 4, 0, "automated.DSD management: DSD Management Commands: DSD checksum"),
+                ("ST2", "PASS", 0, 0, None)], runs
+assert [(r["verdict"], r["marginal_checks"]) for r in json.load(open(sys.argv[2]))["runs"]] == [("PASS", 1)]
+PY
   # Two runs of one second read in the order they were appended, in either database.
   report --history --db="$1" --unit=SN6 | awk 'NR > 2 { print $4 }' | tr '\n' ' ' | grep -qx 'FAIL PASS ' ||
     fail "$1: SN6's runs of one second are out of order"
@@ -148,7 +192,7 @@ report --history --db="$db" --since=2099-01-01 >"$scratch/empty.txt" &&
 # Another program's database is refused and left as it was, byte for byte.
 /usr/bin/python3 -c 'import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); c.execute("CREATE TABLE parts (id INTEGER)"); c.commit()' "$scratch/other.db"
 before=$(md5sum <"$scratch/other.db")
-expect_refused "another program's database" "holds other tables" "$scratch/other.db"
+expect_refused "another program's database" "cannot use the history .*holds other tables" "$scratch/other.db"
 [ "$(md5sum <"$scratch/other.db")" = "$before" ] || fail "another program's database was changed"
 /usr/bin/python3 -c 'import sqlite3,sys; assert sqlite3.connect(sys.argv[1]).execute("PRAGMA journal_mode").fetchone()[0] == "delete"' \
   "$scratch/other.db" || fail "another program's database was switched to another journal mode"
@@ -192,6 +236,13 @@ report --db="$db" --unit=LOCKED "$golden/healthy_run.in" >"$scratch/out" 2>"$scr
 [ $? -eq 2 ] && [ "$(wc -l <"$scratch/err")" -eq 1 ] && grep -q "^q7cal-report: cannot reach the history .*locked by another station.*1 record waits" "$scratch/err" &&
   grep -q PASS "$scratch/out" || fail "a database another station holds: $(cat "$scratch/err")"
 wait $holder
+# A spooled record with a column short is refused and left where it is.
+spooled=$(ls "$scratch"/spool/*.json | tail -n 1)  # the newest: the locked unit's
+cp "$spooled" "$scratch/spooled"
+/usr/bin/python3 -c 'import json, sys; r = json.load(open(sys.argv[1])); r["entry"]["run"].pop(); json.dump(r, open(sys.argv[1], "w"))' "$spooled"
+report --db="$db" --flush 2>"$scratch/err" && fail "a damaged spooled record was appended"
+grep -q "is no record of this q7cal-report's" "$scratch/err" && [ -f "$spooled" ] || fail "a damaged record: $(cat "$scratch/err")"
+mv "$scratch/spooled" "$spooled"
 report --db="$db" --flush && report --db="$db" --flush || fail "--flush"
 report --history --db="$db" --unit=LOCKED | grep -q ': 1 runs$' || fail "the spooled record was not appended once"
 
@@ -201,19 +252,10 @@ chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run --d
   --disable-component-update --disable-sync --user-data-dir="$scratch/browser" \
   --dump-dom "file://$scratch/history.html" >"$scratch/dom.html" 2>/dev/null
 [ "$(grep -o '<canvas' "$scratch/dom.html" | wc -l)" -ge 2 ] || fail "the history's page draws no plots"
-grep -qF '<tr><td class="number">1</td><td class="number">3</td><td>automated.Other commands: GetTemperature: Temperature</td></tr>' \
-  "$scratch/history.html" || fail "the history's page does not rank the temperature first"
-/usr/bin/python3 - "$scratch/dom.html" <<'PY' || fail "the history's page does not say what the history holds"
-import json, re, sys
+/usr/bin/python3 - "$scratch/dom.html" <<'PY' || fail "the history's page does not draw what the history holds"
+import re, sys
 dom = open(sys.argv[1]).read()
-data = json.loads(re.search(r"const data = (.*?);\n", dom).group(1))
-# Every day from the first to the last; the 22nd, without runs, a gap.
-import datetime
-days = [datetime.date.fromisoformat(d[0]) for d in data["days"]]
-assert days[0] == datetime.date(2026, 11, 20) and all(b - a == datetime.timedelta(1) for a, b in zip(days, days[1:]))
-assert data["days"][2] == ["2026-11-22", None, None], data["days"]
-# The Pareto's cumulative share ends at 100 %, on an axis with whole-percent ticks.
-assert data["pareto"][-1][2] == 100 and [row[0] for row in data["pareto"]] == list(range(1, len(data["pareto"]) + 1))
+# The Pareto's cumulative share on an axis with whole-percent ticks; the stations in a table.
 assert "100 %" in dom and "80 %" in dom
 assert re.search(r'<table id="stations">.*<td>ST2</td><td class="number">5</td>', dom, re.S), "no table by station"
 PY
@@ -240,13 +282,18 @@ case $? in
     # The line's pipeline with the server down: the unit runs to its end, its
     # log is whole, and its record reaches the history once the server is back.
     "$postgres" stop "$scratch/pg"
-    "$q7cal" <"$answers" | tee "$scratch/down.log" | report --unit=DOWN --db="$uri" >/dev/null 2>"$scratch/err"
+    "$(dirname "$0")/../golden/answers.sh" "$answers" >"$scratch/answers"
+    "$q7cal" <"$scratch/answers" | tee "$scratch/down.log" | report --unit=DOWN --db="$uri" >/dev/null 2>"$scratch/err"
     statuses="${PIPESTATUS[*]}"
     [ "$statuses" = "0 0 2" ] && tail -n 1 "$scratch/down.log" | grep -q 'Closing application' &&
       grep -q '1 record waits in the spool' "$scratch/err" || fail "the server down: $statuses $(cat "$scratch/err")"
     "$postgres" start "$scratch/pg" >/dev/null || fail "the server did not start again"
     report --db="$uri" --flush || fail "--flush once the server is back"
     report --history --db="$uri" --unit=DOWN | grep -q ': 1 runs$' || fail "the record kept while the server was down did not arrive once"
+    # Another program's database on the server is refused, its records not waiting for it to come up.
+    psql -q "$uri" -c "CREATE DATABASE parts" && psql -q "${uri%/q7cal}/parts" -c "CREATE TABLE parts (id INTEGER)" &&
+      expect_refused "another program's database on a server" "cannot use the history .*holds other tables" \
+        "${uri%/q7cal}/parts"
     # libpq's shorter scheme names a server too.
     expect_refused "a server that refuses" "Connection refused.*1 record waits" "postgres://postgres:secret@127.0.0.1:1/q7cal"
     grep -q secret "$scratch/err" && fail "the password was shown: $(cat "$scratch/err")"
