@@ -128,8 +128,8 @@ assert got == eval(sys.argv[2]), got' "$scratch/span.json" "$want" || fail "$db 
   # A span of one millisecond: both ends belong to it.
   span "(1, 1, 0, 1, 0, 0, 0)" --since=2026-11-21T09:30:00.000Z --until=2026-11-21T09:30:00.000Z
   report --history --db="$1" --unit=SN2 >"$scratch/unit.txt"
-  # Its runs' stations and verdicts, a column each.
-  [ "$(awk 'NR > 2 { printf "%s %s ", $2, $4 }' "$scratch/unit.txt")" = "ST1 FAIL ST2 PASS " ] &&
+  # Its runs' stations, operators (none given) and verdicts, a column each.
+  [ "$(awk 'NR > 2 { printf "%s %s %s ", $2, $3, $4 }' "$scratch/unit.txt")" = "ST1 - FAIL ST2 - PASS " ] &&
     grep -q 'FAIL     4 (first: ' "$scratch/unit.txt" ||
     fail "$1: --unit=SN2: $(cat "$scratch/unit.txt")"
   report --history --db="$1" --unit=SN8 | grep -q ' MARGINAL ' || fail "$1: --unit=SN8 does not show its marginal pass"
@@ -329,7 +329,8 @@ case $? in
       expect_refused "another program's database on a server" "cannot use the history .*holds other tables" \
         "${uri%/q7cal}/parts"
     # libpq's shorter scheme names a server too.
-    expect_refused "a server that refuses" "Connection refused.*1 record waits" "postgres://postgres:secret@127.0.0.1:1/q7cal"
+    expect_refused "a server that refuses" "history postgres://postgres@127.0.0.1:1/q7cal: .*Connection refused.*1 record waits" \
+      "postgres://postgres:secret@127.0.0.1:1/q7cal"
     grep -q secret "$scratch/err" && fail "the password was shown: $(cat "$scratch/err")"
     ;;
   1) echo "PostgreSQL is not installed: its half is skipped" ;;
